@@ -1,10 +1,12 @@
 // Accuracy of the hair detection against generated pictures with known hairs.
 //
-// Usage: detection_accuracy [--verbose] [--tracer | --graph] [--true-centre-lines] [--true-joins] [--overlay OUT.png]
-//        TRUTH.json...
+// Usage: detection_accuracy [--verbose] [--tracer | --graph] [--true-centre-lines | --true-vellus-lines]
+//        [--true-joins] [--overlay OUT.png] TRUTH.json...
 // --tracer and --graph choose how the centre lines are found. --true-centre-lines
 // hands the graph the true centre lines in place of the ridge filter's mask: what
-// the steps after the filter make of a perfect one. --true-joins joins the pieces
+// the steps after the filter make of a perfect one; --true-vellus-lines draws the
+// true vellus hairs' centre lines into the mask besides what it finds: what seeing
+// every vellus hair would give. --true-joins joins the pieces
 // lying on one true hair and never those on two: what a perfect join model would give.
 // Each truth file names its picture (beside it) and calibration. A detection
 // matches a true hair when at least 80 % of its path lies within max(4 px, the
@@ -126,6 +128,7 @@ double ShareNear(const std::vector<QPointF>& from, const std::vector<QPointF>& t
 QString g_overlay;
 bool g_tracer = detection::Options().tracer;
 bool g_trueCentreLines = false;
+bool g_trueVellusLines = false;
 bool g_trueJoins = false;
 std::vector<double> g_signedLength; // detected minus true length of matched hairs, share of the true
 
@@ -210,6 +213,12 @@ bool Evaluate(const QString& truthPath, Totals& totals, bool verbose)
     if (g_trueCentreLines) {
         for (const TrueHair& t : truths)
             options.givenCentreLines.push_back(t.visible);
+    }
+    if (g_trueVellusLines) {
+        for (const TrueHair& t : truths) {
+            if (t.vellus)
+                options.addedCentreLines.push_back(t.visible);
+        }
     }
     if (g_trueJoins) {
         for (const TrueHair& t : truths)
@@ -503,9 +512,11 @@ int main(int argc, char* argv[])
     else if (args.removeAll(QStringLiteral("--graph")) > 0)
         g_tracer = false;
     g_trueCentreLines = args.removeAll(QStringLiteral("--true-centre-lines")) > 0;
+    g_trueVellusLines = args.removeAll(QStringLiteral("--true-vellus-lines")) > 0;
     g_trueJoins = args.removeAll(QStringLiteral("--true-joins")) > 0;
-    if (g_trueCentreLines && g_tracer) {
-        std::fprintf(stderr, "detection_accuracy: --true-centre-lines goes with the graph, not --tracer\n");
+    if ((g_trueCentreLines || g_trueVellusLines) && g_tracer) {
+        std::fprintf(stderr,
+            "detection_accuracy: --true-centre-lines and --true-vellus-lines go with the graph, not --tracer\n");
         return 2;
     }
     if (const qsizetype at = args.indexOf(QStringLiteral("--overlay")); at >= 0 && at + 1 < args.size()) {
@@ -514,8 +525,8 @@ int main(int argc, char* argv[])
     }
     if (args.isEmpty()) {
         std::fprintf(stderr,
-            "usage: detection_accuracy [--verbose] [--tracer | --graph] [--true-centre-lines] [--true-joins] "
-            "[--overlay OUT.png] TRUTH.json...\n");
+            "usage: detection_accuracy [--verbose] [--tracer | --graph] [--true-centre-lines | --true-vellus-lines] "
+            "[--true-joins] [--overlay OUT.png] TRUTH.json...\n");
         return 2;
     }
     Totals totals;

@@ -1488,19 +1488,23 @@ Result DetectHairs(const QImage& picture, const Options& options)
         ridge.code.release();
         ridge.scale.release();
     } else {
+        const auto drawLines = [&](cv::Mat& into, const std::vector<std::vector<QPointF>>& lines) {
+            for (const std::vector<QPointF>& line : lines) {
+                std::vector<cv::Point> pixels;
+                pixels.reserve(line.size());
+                for (const QPointF& p : line)
+                    pixels.emplace_back(int(std::lround(p.x())) - roi.x, int(std::lround(p.y())) - roi.y);
+                cv::polylines(into, pixels, false, cv::Scalar(255), 1, cv::LINE_8);
+            }
+        };
         cv::Mat centre;
         if (options.givenCentreLines.empty()) {
             centre = HairMask(ridge, minPiece, kNeighbourhoodMm * ppm);
         } else {
             centre = cv::Mat::zeros(dark.size(), CV_8U);
-            for (const std::vector<QPointF>& line : options.givenCentreLines) {
-                std::vector<cv::Point> pixels;
-                pixels.reserve(line.size());
-                for (const QPointF& p : line)
-                    pixels.emplace_back(int(std::lround(p.x())) - roi.x, int(std::lround(p.y())) - roi.y);
-                cv::polylines(centre, pixels, false, cv::Scalar(255), 1, cv::LINE_8);
-            }
+            drawLines(centre, options.givenCentreLines);
         }
+        drawLines(centre, options.addedCentreLines);
         report(65);
         if (debug) {
             cv::Mat view;

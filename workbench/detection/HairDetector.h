@@ -48,6 +48,10 @@ struct Options
     // hair mask. Widths still come from the ridge filter, thickness from the
     // picture. Used by the skeleton graph only; empty in normal use.
     std::vector<std::vector<QPointF>> givenCentreLines;
+    // For measuring the mask: centre lines drawn one pixel wide into the hair
+    // mask besides what it finds. Used by the skeleton graph only; empty in
+    // normal use.
+    std::vector<std::vector<QPointF>> addedCentreLines;
     // For measuring the joins on their own: the true hairs. Pieces lying on one
     // are joined, pieces on two never; the join model weighs only the pairs with a
     // piece on none. Empty in normal use.
